@@ -1,0 +1,23 @@
+#include "cli/FdWriter.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace FdWriter {
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace FdWriter
